@@ -15,10 +15,10 @@ TEST(RequestHeaders, TheProgramsSettingsGiveItsHead) {
     request.CacheControl = "no-cache";
     request.Host = "board.example";
     request.BuildHeaders();
-    EXPECT_EQ(request.HeaderLines.Lines(),
-              (Lines{"Content-Type: text/html", "Cache-control: no-cache", "Host: board.example",
-                     "Accept: text/html, */*",
-                     "User-Agent: Mozilla/3.0 (compatible; Quorvel HTTP)"}));
+    EXPECT_EQ(
+        request.HeaderLines.Lines(),
+        (Lines{"Content-Type: text/html", "Cache-control: no-cache", "Host: board.example",
+               "Accept: text/html, */*", "User-Agent: Mozilla/3.0 (compatible; Quorvel HTTP)"}));
 }
 
 TEST(RequestHeaders, EveryFieldComesOutInRowOrder) {
@@ -48,13 +48,25 @@ TEST(RequestHeaders, EveryFieldComesOutInRowOrder) {
     request.BasicAuthentication = true;
     request.BuildHeaders();
     EXPECT_EQ(request.HeaderLines.Lines(),
-              (Lines{"Connection: keep-alive", "Content-Version: 1", "Content-Encoding: gzip",
-                     "Content-Language: zh", "Content-Type: text/plain", "Content-Length: 5",
-                     "Cache-control: no-cache", "Pragma: no-cache", "X-Custom: yes",
-                     "Proxy-Connection: keep-alive", "Host: h:8080", "Accept: */*",
-                     "Accept-Charset: gbk", "Accept-Encoding: identity",
-                     "Accept-Language: zh-CN", "From: me@example.org", "Referer: http://h/",
-                     "User-Agent: agent", "Range: bytes=5-",
+              (Lines{"Connection: keep-alive",
+                     "Content-Version: 1",
+                     "Content-Encoding: gzip",
+                     "Content-Language: zh",
+                     "Content-Type: text/plain",
+                     "Content-Length: 5",
+                     "Cache-control: no-cache",
+                     "Pragma: no-cache",
+                     "X-Custom: yes",
+                     "Proxy-Connection: keep-alive",
+                     "Host: h:8080",
+                     "Accept: */*",
+                     "Accept-Charset: gbk",
+                     "Accept-Encoding: identity",
+                     "Accept-Language: zh-CN",
+                     "From: me@example.org",
+                     "Referer: http://h/",
+                     "User-Agent: agent",
+                     "Range: bytes=5-",
                      "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="}));
 }
 
