@@ -1,0 +1,10 @@
+#include "app/WebEngineSetup.h"
+
+#include <QCoreApplication>
+#include <unistd.h>
+
+void PrepareWebEngine() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
